@@ -1,0 +1,149 @@
+# Every branch of the machine's choices, on any machine: which build runs,
+# which Wine runs it (wine-env.sh, the installer tests' lib.sh, ctest's
+# emulator), no Xvfb or a display that will not start, and a Wine server or
+# wineboot that fails. Each case runs the scripts against stubs
+# (stubs.bash) and asserts what was started and the one line said.
+
+load stubs
+
+setup_file() { stubs_setup_file; }
+setup() {
+    stubs_setup
+    copy_tree
+}
+
+# fails with the row being checked, the output and what was called
+mismatch() {
+    echo "row: $1"
+    echo "output: $output"
+    echo "calls:"
+    cat "$STUB_LOG"
+    return 1
+}
+
+@test "each kind of machine gets the build it can run, and the one line says why" {
+    # WD_NO_WIN32 | probe's exit status | uname -m | build | release preset | line said
+    while IFS='|' read -r no_win32 probe machine build release line; do
+        : >"$STUB_LOG"
+        run env WD_NO_WIN32="$no_win32" STUB_STATUS_elf32_probe="$probe" STUB_MACHINE="$machine" \
+            bash -c '. "$0/scripts/machine.sh"; wd_choose_build run; echo "$WD_CHOSEN_BUILD $WD_CHOSEN_RELEASE"' "$TREE"
+        expected="${line:+$line$'\n'}$build $release"
+        [ "$status" -eq 0 ] && [ "$output" = "$expected" ] || mismatch "$no_win32|$probe|$machine"
+        # The probe is tried only where the answer is not known without it.
+        if [ "$no_win32" = 1 ] || [ "$machine" != x86_64 ]; then
+            [ -z "$(calls elf32-probe)" ] || mismatch "$no_win32|$probe|$machine: probe run"
+        else
+            [ -n "$(calls elf32-probe)" ] || mismatch "$no_win32|$probe|$machine: probe not run"
+        fi
+    done <<'EOF'
+0|0|x86_64|mingw|release|
+0|126|x86_64|mingw64|release64|run: the 64-bit build under 64-bit Wine: this machine cannot run 32-bit programs (the kernel refuses them: IA-32 emulation is off)
+0|1|x86_64|mingw64|release64|run: the 64-bit build under 64-bit Wine: a 32-bit test program failed with exit status 1
+1|0|x86_64|mingw64|release64|run: the 64-bit build under 64-bit Wine: WD_NO_WIN32=1 is set
+0|0|aarch64|mingw64|release64|run: the 64-bit build under 64-bit Wine: this machine is aarch64, not x86
+EOF
+}
+
+@test "each build runs under its own Wine loader and server in wine-env.sh, lib.sh and ctest's emulator" {
+    # lib.sh's build argument (empty: its default) | loader | server | prefix kind
+    while IFS='|' read -r build loader server arch; do
+        env_build=${build:-mingw}
+        : >"$STUB_LOG"
+        run bash -c '. "$0/scripts/wine-env.sh" "$1"; wd_wine_start && wine hello.exe a &&
+                     echo "$WINEARCH $WINEPREFIX"' "$TREE" "$env_build"
+        [ "$status" -eq 0 ] && [ "$output" = "$arch $TREE/build/$env_build/wineprefix" ] ||
+            mismatch "wine-env.sh $env_build"
+        [ "$(calls "$server")" = "$server -p"$'\n'"$server -k"$'\n'"$server -w" ] ||
+            mismatch "wine-env.sh $env_build: server"
+        grep -qx "$loader \[$arch\] wineboot" "$STUB_LOG" &&
+            grep -qx "$loader \[$arch\] hello.exe a" "$STUB_LOG" || mismatch "wine-env.sh $env_build: loader"
+
+        # The installer tests' library, as their scripts source it. A
+        # function that calls itself by its own name fails at once here
+        # instead of exhausting bash's stack.
+        : >"$STUB_LOG"
+        run env FUNCNEST=40 bash -c '. "$0/tests/installer/lib.sh" setup.exe wdctl.exe probe.exe "$1" $2
+                                     wine hello.exe a && winepath -w /x && echo "$WINEARCH"' \
+            "$TREE" "$BATS_TEST_TMPDIR/work" "$build"
+        [ "$status" -eq 0 ] && [ "$output" = "$arch" ] || mismatch "lib.sh ${build:-(default)}"
+        [ "$(cat "$STUB_LOG")" = "$loader [$arch] hello.exe a"$'\n'"$loader [$arch] winepath -w /x" ] ||
+            mismatch "lib.sh ${build:-(default)}: loader"
+
+        : >"$STUB_LOG"
+        run "$TREE/scripts/wine-exec.sh" "$env_build" test.exe --gtest_list_tests
+        [ "$status" -eq 0 ] && [ "$(cat "$STUB_LOG")" = "$loader [] test.exe --gtest_list_tests" ] ||
+            mismatch "wine-exec.sh $env_build"
+    done <<'EOF'
+|wine|wineserver|win32
+mingw64|wine64|wineserver64|win64
+EOF
+}
+
+@test "without Xvfb, or with no display that starts, one line says so and the prefix starts all the same" {
+    # script | Xvfb (none, fails, or works with the first display taken) | DISPLAY given | line said
+    while IFS='|' read -r script xvfb display line; do
+        stub Xvfb
+        export STUB_STATUS_Xvfb=0
+        rm -f "$WD_X_TMP"/.X*-lock
+        case "$xvfb" in
+        none) rm "$STUBS/Xvfb" ;;
+        fails) STUB_STATUS_Xvfb=1 ;;
+        first-taken) touch "$WD_X_TMP/.X90-lock" "$WD_X_TMP/.X130-lock" ;;
+        esac
+        : >"$STUB_LOG"
+        if [ "$script" = wine-env.sh ]; then
+            run bash -c '. "$0/scripts/wine-env.sh" mingw64; wd_wine_start; echo "display=${DISPLAY:-}"; wd_wine_stop' "$TREE"
+        else
+            run bash -c '. "$0/tests/installer/lib.sh" s.exe w.exe p.exe "$1" mingw64; wdi_start
+                         echo "display=${DISPLAY:-}"' "$TREE" "$BATS_TEST_TMPDIR/work"
+        fi
+        [ "$status" -eq 0 ] && [ "$output" = "${line:+$line$'\n'}display=$display" ] ||
+            mismatch "$script $xvfb"
+        grep -q '^wine64 \[win64\] wineboot' "$STUB_LOG" || mismatch "$script $xvfb: no wineboot"
+        # Every display of the range was tried, and no server was left.
+        case "$xvfb" in
+        fails) [ "$(calls Xvfb | wc -l)" -eq 31 ] || mismatch "$script $xvfb: displays tried" ;;
+        first-taken) [ -z "$(ls "$WD_X_TMP/.X11-unix")" ] || mismatch "$script $xvfb: Xvfb left" ;;
+        esac
+    done <<'EOF'
+wine-env.sh|none||wine-env: Xvfb is not installed (package xvfb); windows will fail to open
+wine-env.sh|fails||wine-env: no Xvfb display could be started on :90 to :120; windows will fail to open
+wine-env.sh|first-taken|:91|
+lib.sh|none||lib.sh: Xvfb is not installed (package xvfb); windows will fail to open
+lib.sh|fails||lib.sh: no Xvfb display could be started on :130 to :160; windows will fail to open
+lib.sh|first-taken|:131|
+EOF
+}
+
+@test "a Wine server or a wineboot that fails stops the start, and one line names it" {
+    # script | build | failing step | line said (PREFIX and LOG stand for the case's own)
+    while IFS='|' read -r script build step line; do
+        unset STUB_STATUS_wineserver STUB_STATUS_wineserver64 STUB_STATUS_wineboot
+        export STUB_STATUS_import=1 # no screenshot of the failure: only the line
+        case "$step" in
+        server) export "STUB_STATUS_$( [ "$build" = mingw ] && echo wineserver || echo wineserver64)=1" ;;
+        wineboot) export STUB_STATUS_wineboot=3 ;;
+        esac
+        : >"$STUB_LOG"
+        if [ "$script" = wine-env.sh ]; then
+            prefix="$TREE/build/$build/wineprefix" log="$TREE/build/$build/wineboot.log"
+            run bash -c '. "$0/scripts/wine-env.sh" "$1"; wd_wine_start || exit; echo started' "$TREE" "$build"
+        else
+            prefix="$BATS_TEST_TMPDIR/work/prefix" log="$BATS_TEST_TMPDIR/work/wineboot.log"
+            run bash -c '. "$0/tests/installer/lib.sh" s.exe w.exe p.exe "$1" "$2"; wdi_start
+                         echo started' "$TREE" "$BATS_TEST_TMPDIR/work" "$build"
+        fi
+        line=${line//PREFIX/$prefix}
+        line=${line//LOG/$log}
+        line=${line//STUBS/$STUBS}
+        [ "$status" -ne 0 ] && [ "$output" = "$line" ] || mismatch "$script $build $step"
+        if [ "$step" = server ]; then
+            [ -z "$(grep wineboot "$STUB_LOG")" ] || mismatch "$script $build $step: wineboot ran"
+        fi
+    done <<'EOF'
+wine-env.sh|mingw64|server|wine-env: STUBS/wineserver64 did not start (exit status 1); this machine cannot run the mingw64 build under Wine
+wine-env.sh|mingw|wineboot|wine-env: wineboot failed in PREFIX (exit status 3; see LOG)
+lib.sh|mingw|server|lib.sh: STUBS/wineserver did not start (exit status 1); this machine cannot run the mingw build under Wine
+lib.sh|mingw64|wineboot|lib.sh: wineboot failed in PREFIX (exit status 3; see LOG)
+EOF
+}
