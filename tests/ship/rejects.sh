@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Runs the import check on a binary it must reject and asserts that it fails
-# and names every expected problem.
-# usage: rejects.sh CHECK LIST BIN_DIR FILE -- EXPECTED...
+# Runs a check of what ships on a binary it must reject and asserts that it
+# fails and names every expected problem.
+# usage: rejects.sh CHECK ARG... -- EXPECTED...
 set -uo pipefail
-check=$1 list=$2 bindir=$3 file=$4
-shift 5
-out=$(bash "$check" "$list" "$bindir" "$file" 2>&1)
+check=$1
+shift
+args=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    args+=("$1")
+    shift
+done
+shift
+out=$(bash "$check" "${args[@]}" 2>&1)
 status=$?
 printf '%s\n' "$out"
 if [ $status -eq 0 ]; then
-    echo "FAIL: the check accepted $file"
+    echo "FAIL: the check accepted ${args[*]: -1}"
     exit 1
 fi
 missing=0
