@@ -1,15 +1,17 @@
 #include "config/KeyProtection.h"
 
 #include <windows.h>
-#include <rpc.h>
 
 #include "config/ProfileStore.h"
 #include "config/RegistryKey.h"
 #include "config/RegistryNames.h"
+#include "config/UuidApi.h"
 
 namespace {
 
-// Used when the system cannot format a UUID.
+// Used when the system can make or format no UUID. It is stored all the
+// same: keys enciphered now must decipher later, so an installation never
+// goes without an identifier that a later one would replace.
 const char kFallbackCardConfigId[] = "9B3D2E70-4A1C-47e5-8C2F-6D0B9E51A3C8";
 
 bool OpenAdapterKey(CRegistryKey& key) {
@@ -53,16 +55,9 @@ void EnsureCardConfigId() {
         if (key.QueryString(RegistryName(kRegCardCfgId), existing))
             return;
     }
-    UUID uuid;
-    UuidCreate(&uuid); // a local-only UUID serves as well
-    RPC_CSTR formatted = nullptr;
     CString text;
-    if (UuidToStringA(&uuid, &formatted) == RPC_S_OK && formatted)
-        text = reinterpret_cast<const char*>(formatted);
-    else
+    if (!NewUuidText(text))
         text = kFallbackCardConfigId;
-    if (formatted)
-        RpcStringFreeA(&formatted);
 
     CRegistryKey key;
     if (OpenAdapterKey(key))

@@ -57,6 +57,29 @@ size_t CopyCipherKeyText(const char* text, char (&buffer)[kKeyBufferSize]) {
     return n;
 }
 
+CString FormatUuidText(uint32_t data1, uint16_t data2, uint16_t data3, const uint8_t (&data4)[8]) {
+    static const char kLower[] = "0123456789abcdef";
+    char text[37];
+    char* out = text;
+    auto put = [&out](uint32_t value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            *out++ = kLower[(value >> shift) & 0x0F];
+    };
+    put(data1, 8);
+    *out++ = '-';
+    put(data2, 4);
+    *out++ = '-';
+    put(data3, 4);
+    *out++ = '-';
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2)
+            *out++ = '-';
+        put(data4[i], 2);
+    }
+    *out = '\0';
+    return CString(text);
+}
+
 CString EncipherKeyText(const uint8_t* cipherKey, size_t cipherKeyLength, const char* plain,
                         int32_t bits) {
     if (!plain || !*plain || !IsValidKeyBits(bits))

@@ -28,6 +28,12 @@ int KeyHexDigit(char c);
 // bytes, so the cut does not change the cipher). Returns the length.
 size_t CopyCipherKeyText(const char* text, char (&buffer)[kKeyBufferSize]);
 
+// A UUID as text in the RPC runtime's form (UuidToStringA's): 36
+// characters, lower-case hex, "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" with
+// data1, data2, data3 and the eight bytes of data4 in that order. Used where
+// the system cannot format one itself.
+CString FormatUuidText(uint32_t data1, uint16_t data2, uint16_t data3, const uint8_t (&data4)[8]);
+
 // Enciphers the first bits/4 characters of `plain` with the cipher key.
 // Empty plain text → empty result. bits must be 40, 104 or 128, and the
 // text must hold that many hex digits; otherwise the result is empty.

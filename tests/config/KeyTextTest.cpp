@@ -115,6 +115,17 @@ TEST(KeyText, IsHexTextAcceptsExactlyTheHexDigits) {
     EXPECT_FALSE(IsHexText("\xC4"));
 }
 
+TEST(KeyText, UuidTextHasTheRpcRuntimesLayoutWithLeadingZerosKept) {
+    const uint8_t tail[8] = {0xa7, 0x65, 0x00, 0xa0, 0xc9, 0x1e, 0x6b, 0xf6};
+    EXPECT_EQ(CString("f81d4fae-7dec-11d0-a765-00a0c91e6bf6"),
+              FormatUuidText(0xF81D4FAEu, 0x7DEC, 0x11D0, tail));
+    const uint8_t small[8] = {0, 1, 0, 0, 0, 0, 0, 0x0F};
+    EXPECT_EQ(CString("00000001-0002-0003-0001-00000000000f"), FormatUuidText(1, 2, 3, small));
+    const uint8_t full[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(CString("ffffffff-ffff-ffff-ffff-ffffffffffff"),
+              FormatUuidText(0xFFFFFFFFu, 0xFFFF, 0xFFFF, full));
+}
+
 TEST(KeyText, IdentifierOf256CharactersOrMoreIsCutWithoutChangingTheCipher) {
     std::string id(300, 'Q');
     for (size_t i = 0; i < id.size(); ++i)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Checks that shipped Windows binaries load on Windows 98 SE, Me, NT 4.0 SP6,
-# 2000 and XP: every DLL and function they import at load time is in the
-# reviewed list (tests/ship/win32-imports.txt), nothing marked "never" is
-# imported, imports from a DLL that ships beside them are in its export
-# table, and the PE headers say OS and subsystem version 4.0.
+# Checks that shipped Windows binaries load on Windows 95 (first edition, as
+# it comes from its disc), 98, Me, NT 4.0, 2000 and XP: every DLL and
+# function they import at load time is in the reviewed list
+# (tests/ship/win32-imports.txt), nothing marked "never" is imported,
+# imports from a DLL that ships beside them are in its export table, and the
+# PE headers say OS and subsystem version 4.0.
 # Wine resolves whatever a binary imports, so only this check notices.
 #
 # usage: check-imports.sh LIST BIN_DIR FILE...   (FILE names inside BIN_DIR)
@@ -108,7 +109,7 @@ for file in "$@"; do
                 if (!(f[i] in version) || version[f[i]] != want[i]) {
                     printf "%s: %s is %s, must be %s\n", file, f[i], (f[i] in version) ? version[f[i]] : "missing", want[i]; bad = 1
                 }
-            if (!bad) printf "%s: %d imports from %d DLLs, all on 98 SE/Me/NT 4.0/2000/XP; OS and subsystem version 4.0\n", file, nimp, ndll
+            if (!bad) printf "%s: %d imports from %d DLLs, all on 95/98/Me/NT 4.0/2000/XP; OS and subsystem version 4.0\n", file, nimp, ndll
             exit bad + 0
         }' "$list" "$tmp/beside" "$tmp/dump" || status=1
 done
