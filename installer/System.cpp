@@ -396,7 +396,7 @@ bool RunHidden(Job& job, const char* commandLine, DWORD& exitCode) {
     startup.hStdOutput = writer.get();
     startup.hStdError = writer.get();
     PROCESS_INFORMATION process;
-    if (!CreateProcessIn(commandLine, job.folder, startup, true, process))
+    if (!CreateProcessIn(commandLine, nullptr, startup, true, process))
         return false;
     CloseHandle(process.hThread);
     Handle running(process.hProcess);

@@ -74,8 +74,9 @@ bool DeleteAtRestart(const char* path);
 DWORD FolderKilobytes(const char* folder);
 
 // --- programs
-// Runs `commandLine` hidden in the installation's folder and waits; what it
-// prints goes to the details list. False when it could not be started.
+// Runs `commandLine` hidden and waits; what it prints goes to the details
+// list. It starts in our own current folder: one it held could not be
+// removed. False when it could not be started.
 bool RunHidden(Job& job, const char* commandLine, DWORD& exitCode);
 bool RunAndWait(const char* commandLine, DWORD& exitCode);
 bool Start(const char* commandLine, const char* folder);
