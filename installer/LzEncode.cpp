@@ -130,7 +130,8 @@ uint32_t SlotOf(uint32_t distance) { // less one
 class MatchFinder {
 public:
     MatchFinder(const uint8_t* data, size_t size)
-        : data_(data), size_(size), head_(kHashSize, -1), previous_(size, -1) {}
+        : data_(data), size_(size), hashBits_(HashBits(size)), head_(size_t{1} << hashBits_, -1),
+          previous_(size, -1) {}
 
     // The longest match at `pos` among the places before it (the nearest
     // of equal ones), at most `limit` long; 0 when there is none of 3.
@@ -159,16 +160,23 @@ public:
     }
 
 private:
-    static constexpr uint32_t kHashBits = 17;
-    static constexpr size_t kHashSize = size_t{1} << kHashBits;
     static constexpr int kChain = 1024;
+
+    // A table about as large as the input, up to 2^17 entries: small
+    // inputs need not pay for a large one.
+    static uint32_t HashBits(size_t size) {
+        uint32_t bits = 8;
+        while (bits < 17 && (size_t{1} << bits) < size)
+            ++bits;
+        return bits;
+    }
 
     // Every place up to `pos` in its chain; previous_[pos] then starts the
     // chain of the bytes at pos.
     void Insert(size_t pos) {
         for (; inserted_ <= pos && inserted_ + 3 <= size_; ++inserted_) {
             const uint8_t* p = data_ + inserted_;
-            uint32_t h = ((p[0] | p[1] << 8 | p[2] << 16) * 2654435761u) >> (32 - kHashBits);
+            uint32_t h = ((p[0] | p[1] << 8 | p[2] << 16) * 2654435761u) >> (32 - hashBits_);
             previous_[inserted_] = head_[h];
             head_[h] = static_cast<int64_t>(inserted_);
         }
@@ -176,6 +184,7 @@ private:
 
     const uint8_t* data_;
     size_t size_;
+    uint32_t hashBits_;
     std::vector<int64_t> head_;
     std::vector<int64_t> previous_;
     size_t inserted_ = 0;
