@@ -15,27 +15,27 @@
 //   nxsim set <Name> <dword>     (Signal, Channel and Mode act on the first network)
 #include <windows.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "runtime/Console.h"
 #include "sim/SimControl.h"
 
 namespace {
 
 int Usage() {
-    fputs("usage: nxsim install | remove [keep-profiles] | show | demo\n"
-          "       nxsim network clear\n"
-          "       nxsim network add <ssid> <bssid> <channel> <signal> [wepkey|-] [mode] [turbo]\n"
-          "       nxsim network remove <ssid>\n"
-          "       nxsim signal <ssid> <0..95>\n"
-          "       nxsim drift on | off | <depth>\n"
-          "       nxsim range in | out | cycle <seconds>\n"
-          "       nxsim domain <code>\n"
-          "       nxsim traffic <sent/s> [<received/s>]  (received: 4 x sent unless given)\n"
-          "       nxsim unplug | plug\n"
-          "       nxsim set <Name> <dword>\n",
-          stderr);
+    ConsoleError(
+        "usage: nxsim install | remove [keep-profiles] | show | demo\n"
+        "       nxsim network clear\n"
+        "       nxsim network add <ssid> <bssid> <channel> <signal> [wepkey|-] [mode] [turbo]\n"
+        "       nxsim network remove <ssid>\n"
+        "       nxsim signal <ssid> <0..95>\n"
+        "       nxsim drift on | off | <depth>\n"
+        "       nxsim range in | out | cycle <seconds>\n"
+        "       nxsim domain <code>\n"
+        "       nxsim traffic <sent/s> [<received/s>]  (received: 4 x sent unless given)\n"
+        "       nxsim unplug | plug\n"
+        "       nxsim set <Name> <dword>\n");
     return 2;
 }
 
@@ -48,21 +48,36 @@ bool ParseNumber(const char* text, uint32_t& out) {
     return true;
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// aa-bb-cc-dd-ee-ff: six bytes of one or two hex digits each.
 bool ParseMac(const char* text, uint8_t out[6]) {
-    unsigned v[6];
-    char tail;
-    if (sscanf(text, "%2x-%2x-%2x-%2x-%2x-%2x%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-               &tail) != 6)
-        return false;
-    for (int i = 0; i < 6; ++i)
-        out[i] = static_cast<uint8_t>(v[i]);
-    return true;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0 && *text++ != '-')
+            return false;
+        int value = HexDigit(*text);
+        if (value < 0)
+            return false;
+        ++text;
+        if (HexDigit(*text) >= 0)
+            value = value * 16 + HexDigit(*text++);
+        out[i] = static_cast<uint8_t>(value);
+    }
+    return *text == '\0';
 }
 
 void Show() {
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, NX_SIM_WORLD_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        puts("not installed");
+        ConsolePrint("not installed\n");
         return;
     }
     const char* names[] = {NX_SIM_GENERATION,   NX_SIM_REGULATORY_DOMAIN, NX_SIM_TX_RATE,
@@ -75,23 +90,24 @@ void Show() {
         if (RegQueryValueExA(key, name, nullptr, &type, (BYTE*)&value, &size) != 0)
             continue;
         if (!strcmp(name, NX_SIM_REGULATORY_DOMAIN))
-            printf("%-16s 0x%02lX\n", name, static_cast<unsigned long>(value));
+            ConsolePrint("%-16s 0x%02lX\n", name, static_cast<unsigned long>(value));
         else
-            printf("%-16s %lu\n", name, static_cast<unsigned long>(value));
+            ConsolePrint("%-16s %lu\n", name, static_cast<unsigned long>(value));
     }
     uint8_t mac[6] = {};
     DWORD size = 6, type;
     RegQueryValueExA(key, NX_SIM_PERMANENT_ADDRESS, nullptr, &type, mac, &size);
-    printf("%-16s %02X-%02X-%02X-%02X-%02X-%02X\n", NX_SIM_PERMANENT_ADDRESS, mac[0], mac[1],
-           mac[2], mac[3], mac[4], mac[5]);
+    ConsolePrint("%-16s %02X-%02X-%02X-%02X-%02X-%02X\n", NX_SIM_PERMANENT_ADDRESS, mac[0], mac[1],
+                 mac[2], mac[3], mac[4], mac[5]);
     RegCloseKey(key);
     int i = 0;
     for (const SimNetwork& n : SimReadNetworks())
-        printf("network %d: \"%s\" %02X-%02X-%02X-%02X-%02X-%02X channel %u signal %d %s%s %s%s\n",
-               i++, n.ssid.c_str(), n.bssid[0], n.bssid[1], n.bssid[2], n.bssid[3], n.bssid[4],
-               n.bssid[5], static_cast<unsigned>(n.channel), static_cast<int>(n.signal),
-               n.wepKey.empty() ? "open" : "wep ", n.wepKey.c_str(),
-               n.mode ? "ad-hoc" : "infrastructure", n.turbo ? " turbo" : "");
+        ConsolePrint(
+            "network %d: \"%s\" %02X-%02X-%02X-%02X-%02X-%02X channel %u signal %d %s%s %s%s\n",
+            i++, n.ssid.c_str(), n.bssid[0], n.bssid[1], n.bssid[2], n.bssid[3], n.bssid[4],
+            n.bssid[5], static_cast<unsigned>(n.channel), static_cast<int>(n.signal),
+            n.wepKey.empty() ? "open" : "wep ", n.wepKey.c_str(),
+            n.mode ? "ad-hoc" : "infrastructure", n.turbo ? " turbo" : "");
 }
 
 // One command; false when it failed (the error in GetLastError), with
@@ -188,7 +204,7 @@ int main(int argc, char** argv) {
         return 0;
     if (usage)
         return Usage();
-    fprintf(stderr, "nxsim %s failed (error %lu)\n", argv[1],
-            static_cast<unsigned long>(GetLastError()));
+    ConsoleError("nxsim %s failed (error %lu)\n", argv[1],
+                 static_cast<unsigned long>(GetLastError()));
     return 1;
 }

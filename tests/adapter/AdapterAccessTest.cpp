@@ -356,9 +356,11 @@ TEST_F(AdapterAccessTest, OpensOnNt4ThroughNetworkCardsAndTheServiceParameters) 
     ASSERT_TRUE(RegWriteDword(cfgs, "SelectedConfigurationIndex", 0));
     ASSERT_TRUE(RegWriteString(cfgs, "SelectedConfigurationName", "Lab"));
     ASSERT_TRUE(RegWriteString(cfgs + "\\Cfg0", "ConfigurationName", "Lab"));
-    AdapterAccess access; // the strategy for the running family
-    ASSERT_NE(nullptr, dynamic_cast<CPlatformNT4*>(access.Strategy()));
-    ASSERT_EQ(nullptr, dynamic_cast<CPlatformNT5*>(access.Strategy()));
+    AdapterAccess access; // the strategy for the running family: NT 4.0's
+    CString classKey;
+    ASSERT_NE(nullptr, access.Strategy());
+    ASSERT_TRUE(access.Strategy()->GetAdapterClassKey(classKey));
+    ASSERT_STREQ("Software\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards", classKey.c_str());
     // The protocol driver's 2000/XP service, left registered by the other
     // cases, carries the display name the NT 4.0 service wants.
     RemoveDriverService("NXPROTO");

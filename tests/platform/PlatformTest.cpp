@@ -91,18 +91,14 @@ TEST(PlatformFamily, EachWindowsFamilyGetsItsStrategyClassKeyAndDeviceName) {
     ASSERT_TRUE(p->GetAdapterClassKey(key));
     ASSERT_TRUE(p->MakeDeviceName("{5F2A}", device));
     if (family == "winxp" || family == "win2k") {
-        EXPECT_NE(nullptr, dynamic_cast<CPlatformNT5*>(p.get()));
         EXPECT_STREQ("System\\CurrentControlSet\\Control\\Class\\"
                      "{4D36E972-E325-11CE-BFC1-08002BE10318}",
                      key.c_str());
         EXPECT_STREQ("\\Device\\{5F2A}", device.c_str());
     } else if (family == "nt40") {
-        EXPECT_NE(nullptr, dynamic_cast<CPlatformNT4*>(p.get()));
-        EXPECT_EQ(nullptr, dynamic_cast<CPlatformNT5*>(p.get()));
         EXPECT_STREQ("Software\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards", key.c_str());
         EXPECT_STREQ("\\Device\\{5F2A}", device.c_str());
     } else {
-        EXPECT_NE(nullptr, dynamic_cast<CPlatform9x*>(p.get()));
         EXPECT_STREQ("System\\CurrentControlSet\\Services\\Class\\Net", key.c_str());
         EXPECT_STREQ("{5F2A}", device.c_str());
     }

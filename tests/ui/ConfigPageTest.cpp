@@ -126,6 +126,21 @@ protected:
     }
 };
 
+// The class key the running strategy reads adapters from: tells the
+// 2000/XP strategy from the NT 4.0 one (the product has no type
+// information to ask).
+std::string StrategyClassKey() {
+    CPlatform* strategy = GetAdapterAccess().Strategy();
+    CString key;
+    if (!strategy || !strategy->GetAdapterClassKey(key))
+        return "";
+    return key.c_str();
+}
+
+const char kNt5ClassKey[] =
+    "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
+const char kNt4ClassKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards";
+
 } // namespace
 
 TEST_F(ConfigPageTest, LoadsTheSelectedProfileWithPlaceholdersOnlyForUsableKeys) {
@@ -374,7 +389,7 @@ TEST_F(ConfigPageTest, TypedSixtyFourBitKeyIsEncipheredStoredAndMirroredOnXp) {
         EXPECT_TRUE(s.Ok());
     });
     EXPECT_TRUE(messages_.Entries().empty()); // valid, and no reboot notice on XP
-    ASSERT_NE(nullptr, dynamic_cast<CPlatformNT5*>(GetAdapterAccess().Strategy()));
+    ASSERT_EQ(kNt5ClassKey, StrategyClassKey());
     std::string cfg = Cfg0(SimClassInstanceKeyPath());
     std::string cipher = RegReadString(cfg, "SharedKey1");
     EXPECT_EQ(16u, cipher.size());
@@ -395,8 +410,7 @@ TEST_F(ConfigPageTest, ApplyOnNt4StoresTheProfileAndAsksForAReboot) {
     StoredProfile p;
     ASSERT_TRUE(WriteStoredProfile(SimNt4ParametersKeyPath(), p));
     ASSERT_TRUE(LoadConfigurations(SimNt4ParametersKeyPath().c_str()));
-    ASSERT_NE(nullptr, dynamic_cast<CPlatformNT4*>(GetAdapterAccess().Strategy()));
-    ASSERT_EQ(nullptr, dynamic_cast<CPlatformNT5*>(GetAdapterAccess().Strategy()));
+    ASSERT_EQ(kNt4ClassKey, StrategyClassKey());
     UtilitySheet s;
     RunOnConfig(s, [&](HWND page) {
         Click(page, IDC_CFG_TURBO);
