@@ -19,9 +19,21 @@ const char kUtilityDescription[] = "The utility, in the notification area from l
 const char kSimulatorDescription[] = "A simulator for trying the utility without the hardware; "
                                      "its stand-in driver is not the adapter's protocol driver.";
 
-CString Kilobytes(const char* label, uint64_t bytes) {
+// "420 KB", "35.2 MB", "71.4 GB" (whole numbers only: no floating point).
+CString Amount(const char* label, uint64_t bytes) {
+    const char* units[] = {"KB", "MB", "GB", "TB"};
+    uint64_t tenths = (bytes * 10 + 1023) / 1024;
+    int unit = 0;
+    while (tenths >= 10240 && unit < 3) {
+        tenths = (tenths + 1023) / 1024;
+        ++unit;
+    }
     CString text;
-    text.Format("%s%lu KB", label, static_cast<unsigned long>((bytes + 1023) / 1024));
+    if (unit == 0)
+        text.Format("%s%lu KB", label, static_cast<unsigned long>((tenths + 9) / 10));
+    else
+        text.Format("%s%lu.%lu %s", label, static_cast<unsigned long>(tenths / 10),
+                    static_cast<unsigned long>(tenths % 10), units[unit]);
     return text;
 }
 
@@ -92,7 +104,7 @@ BOOL ComponentsPage::OnInitDialog() {
     // The stand-in is an NT kernel driver; the 95 family has no use for it.
     ShowWindow(GetDlgItem(IDC_COMP_DEMO), choices_.simulatorOffered ? SW_SHOW : SW_HIDE);
     CheckDlgButton(m_hWnd, IDC_COMP_DEMO, choices_.simulator ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemTextA(m_hWnd, IDC_COMP_SPACE, Kilobytes("Space required: ", NeededBytes(choices_)));
+    SetDlgItemTextA(m_hWnd, IDC_COMP_SPACE, Amount("Space required: ", NeededBytes(choices_)));
     return TRUE;
 }
 
@@ -107,8 +119,7 @@ void ComponentsPage::Describe(int id) {
 bool ComponentsPage::OnCommand(WORD id, WORD code, HWND control) {
     if (id == IDC_COMP_DEMO && code == BN_CLICKED) {
         choices_.simulator = IsDlgButtonChecked(m_hWnd, IDC_COMP_DEMO) == BST_CHECKED;
-        SetDlgItemTextA(m_hWnd, IDC_COMP_SPACE,
-                        Kilobytes("Space required: ", NeededBytes(choices_)));
+        SetDlgItemTextA(m_hWnd, IDC_COMP_SPACE, Amount("Space required: ", NeededBytes(choices_)));
     }
     if ((id == IDC_COMP_DEMO || id == IDC_COMP_UTILITY) && code == BN_SETFOCUS)
         Describe(id);
@@ -162,11 +173,11 @@ void FolderPage::OnShow() {
 void FolderPage::Update() {
     CString folder = ItemText(m_hWnd, IDC_DIR_EDIT);
     SetDlgItemTextA(m_hWnd, IDC_DIR_SPACE_NEEDED,
-                    Kilobytes("Space required: ", NeededBytes(choices_)));
+                    Amount("Space required: ", NeededBytes(choices_)));
     uint64_t free = 0;
     SetDlgItemTextA(m_hWnd, IDC_DIR_SPACE_FREE,
                     IsFullPath(folder) && FreeBytes(folder, free)
-                        ? Kilobytes("Space available: ", free)
+                        ? Amount("Space available: ", free)
                         : CString());
     EnableWindow(wizard_->GetDlgItem(IDOK), IsFullPath(TrimFolder(folder)));
 }
