@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 # links libclang_rt.fuzzer from the latter); ccache hands the release builds
 # the test builds' objects.
 packages=(cmake ninja-build g++ mingw-w64 googletest wine wine64 xvfb imagemagick bats
-          x11-utils xdotool nsis clang libclang-rt-dev ccache)
+          x11-utils xdotool clang libclang-rt-dev ccache)
 i386=0
 if wd_runs_32bit; then
     packages+=(wine32:i386)

@@ -102,9 +102,9 @@ wdi_wine() {
     wine "$@" </dev/null
 }
 
-# A silent installer (SETUP_EXE) with the given switches (/D= last, as NSIS
-# wants it); returns its exit code. The command goes through cmd so that
-# /D= reaches NSIS unquoted. What the programs it starts print goes to a
+# A silent installer (SETUP_EXE) with the given switches (/D= last, as setup
+# reads it); returns its exit code. The command goes through cmd so that
+# /D= reaches setup unquoted. What the programs it starts print goes to a
 # log, so that none of them holds the test's output open.
 wdi_run_setup() {
     local setup
@@ -155,8 +155,8 @@ wdi_uninstall() {
 wdi_uninstall_in_place_ends_with() { # CODE DIR
     local status=0
     wdi_note "uninstall in place from $2 (expecting exit code $1)"
-    # NSIS reads _?= only unquoted and last: through cmd, with the program's
-    # short name, which needs no quotes.
+    # The uninstaller reads _?= only unquoted and last: through cmd, with
+    # the program's short name, which needs no quotes.
     local program
     program=$(winepath -s "$2\\uninstall.exe")
     wine cmd /c "$program /S _?=$2" </dev/null >>"$WDI_WORK/setup.log" 2>&1 || status=$?

@@ -3,8 +3,8 @@
 # family (the stand-in is an NT kernel driver), when installing again
 # without it (an earlier install's simulator goes), and beside a real
 # adapter (nxsim would write over the adapter's installation). A file that
-# is in use when it should go is removed at the next restart, and setup and
-# the uninstaller say so (silent: exit code 3010). The uninstaller, too,
+# is in use when it should go is removed at the next restart (on 98 through
+# WININIT.INI), and setup and the uninstaller say so (silent: exit code 3010). The uninstaller, too,
 # refuses a user who is no administrator (silent: exit code 5).
 . "$(dirname "$0")/lib.sh"
 wdi_start
@@ -73,6 +73,23 @@ wdi_expect_key "$WDI_UNINSTALL_KEY"
 wdi_probe_background hold "$dir\\NXLIB32.dll"
 wdi_uninstall_in_place_ends_with 3010 "$dir"
 expect_scheduled "$dir\\NXLIB32.dll"
+wdi_expect_no_file "$udir/wavedesk.exe"
+wdi_expect_no_key "$WDI_UNINSTALL_KEY"
+wdi_probe close || wdi_fail "the file was not let go"
+
+wdi_note "Windows 98: the uninstaller's file in use goes through WININIT.INI"
+for name in "$setup_name" uninstall.exe; do
+    wdi_wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$name" /v Version /d win98 /f >/dev/null
+done
+wdi_install
+wdi_probe_background hold "$dir\\NXLIB32.dll"
+wdi_uninstall_in_place_ends_with 3010 "$dir"
+# Carried out under DOS, before Windows starts: short names.
+held=$(winepath -s "$dir\\NXLIB32.dll" | tr -d '\r')
+wininit=$(find "$WINEPREFIX/drive_c/windows" -maxdepth 1 -iname wininit.ini)
+if [ -z "$wininit" ] || ! tr -d '\r' <"$wininit" | grep -qixF "NUL=$held"; then
+    wdi_fail "WININIT.INI does not delete $held: $(cat "$wininit" 2>/dev/null)"
+fi
 wdi_expect_no_file "$udir/wavedesk.exe"
 wdi_expect_no_key "$WDI_UNINSTALL_KEY"
 wdi_probe close || wdi_fail "the file was not let go"

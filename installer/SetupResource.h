@@ -1,0 +1,51 @@
+/* Resource identifiers of the setup program (read by the resource compiler
+ * and by C++). */
+#pragma once
+
+#define IDI_SETUP 1
+
+#define IDD_WIZARD 100
+#define IDD_COMPONENTS 101
+#define IDD_FOLDER 102
+#define IDD_PROGRESS 103
+#define IDD_FINISH 104
+#define IDD_CONFIRM 105
+
+/* The wizard's frame (Next is IDOK, Cancel IDCANCEL). */
+#define IDC_HEADER_TITLE 1001
+#define IDC_HEADER_TEXT 1002
+#define IDC_HEADER_ICON 1003
+#define IDC_HEADER_LINE 1004
+#define IDC_PAGE_AREA 1005
+#define IDC_BRANDING 1006
+#define IDC_BOTTOM_LINE 1007
+#define IDC_BACK 1010
+
+#define IDC_COMP_INTRO 1100
+#define IDC_COMP_LABEL 1101
+#define IDC_COMP_UTILITY 1102
+#define IDC_COMP_DEMO 1103
+#define IDC_COMP_DESC_GROUP 1104
+#define IDC_COMP_DESC 1105
+#define IDC_COMP_SPACE 1106
+
+#define IDC_DIR_INTRO 1200
+#define IDC_DIR_GROUP 1201
+#define IDC_DIR_EDIT 1202
+#define IDC_DIR_BROWSE 1203
+#define IDC_DIR_SPACE_NEEDED 1204
+#define IDC_DIR_SPACE_FREE 1205
+
+#define IDC_PROG_STATUS 1300
+#define IDC_PROG_BAR 1301
+#define IDC_PROG_DETAILS 1302
+
+#define IDC_FIN_TITLE 1401
+#define IDC_FIN_TEXT 1402
+#define IDC_FIN_RUN 1403
+#define IDC_FIN_RESTART_NOW 1404
+#define IDC_FIN_RESTART_LATER 1405
+
+#define IDC_CONF_INTRO 1500
+#define IDC_CONF_LABEL 1501
+#define IDC_CONF_FOLDER 1502
