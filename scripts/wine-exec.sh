@@ -11,6 +11,12 @@
 # and what the loader and the program wrote on their error output in
 # build/BUILD/failed-programs.log: with Wine's messages off (WINEDEBUG=-all)
 # a test that Wine ended within milliseconds said nothing else.
+# The program's error output goes to a file, passed on once it has ended:
+# every program Wine starts for it inherits that output (the desktop's
+# explorer.exe, started by the first program that needs the desktop, stays
+# while other programs use it), and ctest waits until every holder of a
+# test's output has let go of it, so a pipe there made tests that passed
+# wait for their 2 minutes.
 . "$(dirname "${BASH_SOURCE[0]}")/machine.sh"
 build=$1
 wd_wine_for "$build" || exit 2
@@ -19,16 +25,12 @@ logs="$(dirname "${BASH_SOURCE[0]}")/../build/$build"
 err=$(mktemp "${TMPDIR:-/tmp}/wine-exec.XXXXXX") || exit 2
 trap 'rm -f "$err" "$err.out"' EXIT
 
-# attempt PROGRAM [ARG...]: one run under Wine; its error output passed on
-# as it comes and kept in $err; its exit status in $status.
+# attempt PROGRAM [ARG...]: one run under Wine; its error output kept in
+# $err and passed on when it ends; its exit status in $status.
 attempt() {
     status=0
-    exec 3> >(tee "$err" >&2)
-    local tee=$!
-    "$WD_WINE" "$@" 2>&3 3>&- || status=$?
-    # tee has passed on and kept everything once it ends.
-    exec 3>&-
-    wait "$tee" 2>/dev/null || true
+    "$WD_WINE" "$@" 2>"$err" || status=$?
+    cat "$err" >&2
 }
 
 # noted PROGRAM [ARG...]: the failed run said and kept.

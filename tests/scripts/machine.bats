@@ -96,7 +96,7 @@ EOF
 EOF
 }
 
-@test "a test program's listing, or an installer test's probe, that Wine ends is tried once more, the second try is noted, and any failed run is kept with its exit status and error output" {
+@test "a test program's listing, or an installer test's probe, that Wine ends is tried once more, the second try is noted, any failed run is kept with its exit status and error output, and a program Wine starts for a test never keeps it waiting" {
     local failed="$TREE/build/mingw64/failed-programs.log"
     run env STUB_FAILS_ONCE=--gtest_list_tests STUB_STDERR="wine: err" "$TREE/scripts/wine-exec.sh" mingw64 a_test.exe --gtest_list_tests
     [ "$status" -eq 0 ] && [ "$output" = "wine: err"$'\n'"wine-exec.sh: a_test.exe --gtest_list_tests: exit status 3 (kept in build/mingw64/failed-programs.log)"$'\n'"wine: err"$'\n'"Suite."$'\n'"  Test" ] ||
@@ -130,6 +130,13 @@ EOF
 EOF
     [ "$(wc -l <"$failed")" -eq 3 ] && [ "$(tail -1 "$failed")" = "    wine: could not load ntdll" ] || mismatch "kept"
     rm "$TREE/build/mingw64/second-tries.log" "$failed"
+
+    # A program Wine started for the test and that outlives it keeps its
+    # error output: the test ends with its own program all the same.
+    local started=$SECONDS
+    run env STUB_LINGER=6 STUB_STDERR="wine: err" "$TREE/scripts/wine-exec.sh" mingw64 a_test.exe --gtest_filter=S.T
+    [ "$status" -eq 0 ] && [ "$output" = "wine: err" ] && [ $((SECONDS - started)) -lt 4 ] ||
+        mismatch "waited $((SECONDS - started)) s for what the test's program started"
 
     # The probe's own answers, yes (0) and no (1), are taken as they come.
     for answer in 0 1; do

@@ -66,6 +66,9 @@ wine | wine64)
     [ "$status" -eq 0 ] && [[ " $* " == *" --gtest_list_tests "* ]] && echo "Suite."$'\n'"  Test"
     # STUB_STDERR: what the loader says on its error output.
     [ -n "${STUB_STDERR:-}" ] && echo "$STUB_STDERR" >&2
+    # STUB_LINGER=SECONDS: a program it starts outlives it, holding its
+    # error output as Wine's helpers do (the desktop's explorer.exe).
+    [ -n "${STUB_LINGER:-}" ] && (sleep "$STUB_LINGER" >/dev/null </dev/null &)
     # As the real reg: a query of a value that is not there fails.
     if [ "${1:-}" = reg ] && [ "${2:-}" = query ]; then
         [ -n "${STUB_LOGPIXELS:-}" ] && printf '    LogPixels    REG_DWORD    0x%x\r\n' "$STUB_LOGPIXELS"
