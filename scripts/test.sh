@@ -58,7 +58,8 @@ run_ctest() {
     [ "$status" -eq 0 ] || second_try "$preset" "$@"
     # What Wine ended or refused and a second try did: a test program's
     # listing (scripts/wine-exec.sh), the installer tests' probe (lib.sh), a
-    # program a test starts (tests/support/ChildProcess.cpp).
+    # program a test starts (tests/support/ChildProcess.cpp), the stand-in
+    # driver's service a driver test starts (tests/driver/DriverSession.cpp).
     [ -s "$retries" ] && sed "s/^/$preset: needed a second try: /" "$retries" >>"$summary"
     # Every run under Wine that failed, in both tries, with its exit status
     # and error output (scripts/wine-exec.sh).
