@@ -22,7 +22,10 @@ build=$1
 wd_wine_for "$build" || exit 2
 shift
 logs="$(dirname "${BASH_SOURCE[0]}")/../build/$build"
-err=$(mktemp "${TMPDIR:-/tmp}/wine-exec.XXXXXX") || exit 2
+# In the build folder: a run that ctest ends at its timeout (which leaves
+# no trap to run) leaves its error output there.
+mkdir -p "$logs" || exit 2
+err=$(mktemp "$logs/wine-exec.XXXXXX.err") || exit 2
 trap 'rm -f "$err" "$err.out"' EXIT
 
 # attempt PROGRAM [ARG...]: one run under Wine; its error output kept in
