@@ -39,14 +39,19 @@ bool DriverFilePath(const char* ext, const char* prefix, char (&path)[MAX_PATH])
     return true;
 }
 
-// The service database lock, retried every 100 ms: for at most `attempts`
-// tries, or without limit when `attempts` is 0.
+// The service database lock, retried every 100 ms while another holds it:
+// for at most `attempts` tries, or without limit when `attempts` is 0. Any
+// other error lasts (access denied, a handle gone bad): it ends the wait at
+// once. Not had, the error is in the error word.
 class DatabaseLock {
 public:
     DatabaseLock(SC_HANDLE scm, int attempts) {
         for (int i = 0; (lock_ = Sys().lockServiceDatabase(scm)) == nullptr; ++i) {
-            if (attempts > 0 && i + 1 >= attempts)
+            DWORD error = GetLastError();
+            if (error != ERROR_SERVICE_DATABASE_LOCKED || (attempts > 0 && i + 1 >= attempts)) {
+                SetErrorWord(static_cast<int>(error));
                 break;
+            }
             Sys().sleep(100);
         }
     }
@@ -92,6 +97,8 @@ bool RegisterService(const char* driverPath) {
     DWORD error;
     {
         DatabaseLock lock(scm.get(), 0);
+        if (!lock.held())
+            return false;
         service = Sys().openService(scm.get(), ProtocolDriverName(), GENERIC_EXECUTE);
         if (!service)
             service = Sys().createService(scm.get(), ProtocolDriverName(), kDisplayName,
@@ -244,8 +251,9 @@ HANDLE OpenProtocolDriver(bool installAllowed) {
 }
 
 // Stops and deletes the NT service; the VxD needs nothing. False when the
-// service cannot be reached, or when the database lock was not had in time
-// (the service is then left stopped but registered).
+// service cannot be reached, or when the database lock was not had (in
+// time, or at all: its error is then in the error word); the service is
+// then left stopped but registered.
 bool RemoveProtocolDriver() {
     if (!W32N_IsWindowsNT())
         return W32N_IsWindows95() != FALSE;

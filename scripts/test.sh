@@ -46,26 +46,39 @@ stage() {
 # names every test that needed the second try.
 run_ctest() {
     local preset=$1 status=0 log=build/$1/ctest.log retries=build/$1/second-tries.log
+    local failures=build/$1/failed-programs.log
     shift
     mkdir -p "build/$preset"
-    rm -f "$retries"
+    rm -f "$retries" "$failures"
     ctest --preset "$preset" --output-on-failure "$@" 2>&1 | tee "$log" | sed -u "s/^/$preset: /" ||
         status=$?
     local line
     line=$(grep -E 'tests passed|tests failed' "$log" | tail -1 || true)
     echo "$preset: ${line:-no test count (ctest exit status $status)}" >>"$summary"
+    [ "$status" -eq 0 ] || second_try "$preset" "$@"
     # What Wine ended or refused and a second try did: a test program's
     # listing (scripts/wine-exec.sh), the installer tests' probe (lib.sh), a
-    # program a test starts (tests/support/ChildProcess.cpp).
+    # program a test starts (tests/support/ChildProcess.cpp), the stand-in
+    # driver's service a driver test starts (tests/driver/DriverSession.cpp).
     [ -s "$retries" ] && sed "s/^/$preset: needed a second try: /" "$retries" >>"$summary"
-    [ "$status" -eq 0 ] && return 0
+    # Every run under Wine that failed, in both tries, with its exit status
+    # and error output (scripts/wine-exec.sh).
+    [ -s "$failures" ] &&
+        echo "$preset: failed runs under Wine: $(grep -c '^[^ ]' "$failures"), each with its exit status and error output in $failures" >>"$summary"
+    return 0
+}
+
+# second_try PRESET [args]: the tests that failed, run once more; each named
+# in the summary as passed on its second try or failed twice.
+second_try() {
+    local preset=$1 status=0
+    shift
     local list="build/$preset/Testing/Temporary/LastTestsFailed.log" names
     names=$(cut -d: -f2- "$list" 2>/dev/null || true)
     if [ -z "$names" ]; then
         failed=1
         return 0
     fi
-    status=0
     ctest --preset "$preset" --output-on-failure --rerun-failed "$@" 2>&1 |
         tee "build/$preset/ctest-second-try.log" | sed -u "s/^/$preset (second try): /" || status=$?
     local name

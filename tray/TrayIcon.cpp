@@ -65,10 +65,10 @@ void CTrayIcon::Fill(TrayIconRecord& record, int index) const {
     }
 }
 
-void CTrayIcon::Notify(DWORD message, TrayIconRecord& record) {
+bool CTrayIcon::Notify(DWORD message, TrayIconRecord& record) {
     if (!ShellNotify(message, &record)) {
         shellKnown_ = false;
-        return;
+        return false;
     }
     if (message == NIM_ADD) {
         // An icon added without an image or a tooltip has none.
@@ -83,17 +83,24 @@ void CTrayIcon::Notify(DWORD message, TrayIconRecord& record) {
         shellIcon_ = record.icon;
     if (record.flags & NIF_TIP)
         memcpy(shellTip_, record.tip, sizeof shellTip_);
+    return true;
+}
+
+bool CTrayIcon::Add(int index) {
+    TrayIconRecord record = EmptyRecord(owner_, Id());
+    record.flags = NIF_MESSAGE;
+    record.callbackMessage = callbackMessage_;
+    Fill(record, index);
+    inArea_ = Notify(NIM_ADD, record);
+    return inArea_;
 }
 
 bool CTrayIcon::Show() {
     if (shown_ || !owner_)
         return false;
     ::SetWindowLongPtrA(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    TrayIconRecord record = EmptyRecord(owner_, Id());
-    record.flags = NIF_MESSAGE;
-    record.callbackMessage = callbackMessage_;
-    Fill(record, 0);
-    Notify(NIM_ADD, record);
+    // A shell still starting refuses the icon: the next updates add it.
+    Add(0);
     shown_ = true;
     return true;
 }
@@ -105,6 +112,7 @@ bool CTrayIcon::Hide() {
     TrayIconRecord record = EmptyRecord(owner_, Id());
     ShellNotify(NIM_DELETE, &record);
     shown_ = false;
+    inArea_ = false;
     shellKnown_ = false;
     return true;
 }
@@ -114,21 +122,28 @@ void CTrayIcon::Update(int index) {
         return;
     TrayIconRecord record = EmptyRecord(owner_, Id());
     Fill(record, index);
+    if (!inArea_) {
+        // Refused so far: added again, changed or not. A shell that has the
+        // icon all the same (it took a call after the caller stopped
+        // waiting for its answer) refuses the add and takes a modify.
+        if (!Add(index))
+            inArea_ = Notify(NIM_MODIFY, record);
+        return;
+    }
     bool newIcon = (record.flags & NIF_ICON) && record.icon != shellIcon_;
     bool newTip = (record.flags & NIF_TIP) && strcmp(record.tip, shellTip_) != 0;
     if (shellKnown_ && !newIcon && !newTip)
         return;
-    Notify(NIM_MODIFY, record);
+    // A shell that restarted without saying so (TaskbarCreated) no longer
+    // has the icon: it is added anew.
+    if (!Notify(NIM_MODIFY, record))
+        Add(index);
 }
 
 void CTrayIcon::ShowAgain(int index) {
     if (!shown_)
         return;
-    TrayIconRecord record = EmptyRecord(owner_, Id());
-    record.flags = NIF_MESSAGE;
-    record.callbackMessage = callbackMessage_;
-    Fill(record, index);
-    Notify(NIM_ADD, record);
+    Add(index);
 }
 
 void CTrayIcon::RouteTrayNotify(HWND owner, WPARAM, LPARAM mouseMessage) {

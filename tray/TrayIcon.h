@@ -7,6 +7,11 @@
 // The object remembers what the calls that reached the shell left it
 // showing, so that an update which would change nothing is not sent: under
 // Wine every call copies the icon's bitmaps to the shell, which redraws.
+// It also remembers whether the shell took the icon at all: a shell still
+// starting refuses it (at log-on, when the utility starts from the Run
+// key), and one that restarts may lose it without a word (the shells of
+// Windows 95 and NT 4.0 without the desktop update never broadcast
+// TaskbarCreated); the updates then add it again.
 #pragma once
 
 #include <windows.h>
@@ -38,13 +43,15 @@ public:
     const CString& Tooltip() const { return tooltip_; }
 
     // Adds the icon with table entry 0's image; false when already shown
-    // (or never created).
+    // (or never created). True when the shell refused it as well: it is
+    // shown as far as the tray is concerned, and Update adds it again.
     bool Show();
     // Deletes the icon; false when not shown.
     bool Hide();
     // Shows entry `index`'s image and the tooltip; nothing while hidden, and
     // nothing when the shell shows them already (an empty entry or tooltip
-    // asks for no change).
+    // asks for no change). An icon the shell refused, or lost (the modify
+    // fails), is added again with them.
     void Update(int index);
     // The shell started afresh and forgot its icons: adds ours again with
     // entry `index`'s image, when it is shown; updates compare with that.
@@ -61,15 +68,20 @@ public:
 
 private:
     void Fill(TrayIconRecord& record, int index) const;
-    // Hands `record` to the shell and keeps what it shows now. A call that
-    // fails leaves that unknown, so the next update is sent.
-    void Notify(DWORD message, TrayIconRecord& record);
+    // Hands `record` to the shell and keeps what it shows now; the shell's
+    // answer. A call that fails leaves that unknown, so the next update is
+    // sent.
+    bool Notify(DWORD message, TrayIconRecord& record);
+    // Adds the icon with entry `index`'s image; whether the shell took it.
+    bool Add(int index);
 
     HWND owner_ = nullptr;
     UINT callbackMessage_ = 0;
     Array<HICON> icons_;
     CString tooltip_;
     bool shown_ = false;
+    // The shell took the icon: the answer to the last add, or a modify.
+    bool inArea_ = false;
     // The image and tooltip the shell shows, when known.
     bool shellKnown_ = false;
     HICON shellIcon_ = nullptr;

@@ -55,7 +55,9 @@ struct Fake {
     bool otherLoaderCountsIn = false; // between this one's create and its map
     // The service manager.
     bool serviceMissing = false;
-    bool lockHeldElsewhere = false;   // until a minute has been waited
+    bool lockHeldElsewhere = false; // until a minute has been waited
+    DWORD lockError = 0;            // nonzero: every lock fails with it
+    int lockCalls = 0;
     DWORD slept = 0;                  // milliseconds
     std::vector<std::string> service; // what reached the service manager, in order
 };
@@ -246,7 +248,20 @@ BOOL WINAPI FakeDeleteService(SC_HANDLE) {
     return TRUE;
 }
 
+// An error that lasts is granted after some tries all the same, so that a
+// caller waiting for ever fails its test instead of hanging it.
+const int kLockTriesForALastingError = 10;
+
 SC_LOCK WINAPI FakeLock(SC_HANDLE) {
+    ++g_fake->lockCalls;
+    if (g_fake->lockError && g_fake->lockCalls <= kLockTriesForALastingError) {
+        SetLastError(g_fake->lockError);
+        return nullptr;
+    }
+    if (g_fake->lockError) {
+        ADD_FAILURE() << "the lock was asked for again after error " << g_fake->lockError;
+        g_fake->lockError = 0;
+    }
     if (g_fake->lockHeldElsewhere && g_fake->slept < 60000) {
         SetLastError(ERROR_SERVICE_DATABASE_LOCKED);
         return nullptr;
@@ -802,6 +817,54 @@ TEST_F(Seam, DatabaseLockHeldElsewhereAtLastDetachEndsTheWaitAndLeavesTheService
     EXPECT_EQ(fake.service.end(), std::find(fake.service.begin(), fake.service.end(), "delete"))
         << "deleted without the lock";
     EXPECT_EQ(fake.service.end(), std::find(fake.service.begin(), fake.service.end(), "unlock"));
+    const std::vector<std::string> tail = {"close service", "close scm", "unmap"};
+    ASSERT_GE(fake.service.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), fake.service.end() - 3));
+}
+
+TEST_F(Seam, DatabaseLockIsWaitedForOnlyWhileItIsLockedAnyOtherErrorEndsInstallAndRemoval) {
+    AsNt();
+    fake.probeFails = true;
+    fake.serviceMissing = true;
+    const std::string created = "create NXPROTO " + std::to_string(SERVICE_KERNEL_DRIVER) + " " +
+                                std::to_string(SERVICE_DEMAND_START) + " " +
+                                std::to_string(SERVICE_ERROR_NORMAL);
+    auto has = [this](const std::string& call) {
+        return std::find(fake.service.begin(), fake.service.end(), call) != fake.service.end();
+    };
+    // Locked by another: the install waits, then registers the service.
+    fake.lockHeldElsewhere = true;
+    W32N_OpenAdapterA("\\Device\\{X}");
+    EXPECT_EQ(60000u, fake.slept);
+    EXPECT_TRUE(has(created));
+    fake.lockHeldElsewhere = false;
+
+    // Any other error ends the install at once, in the error word.
+    for (DWORD error : {DWORD(ERROR_ACCESS_DENIED), DWORD(ERROR_INVALID_HANDLE)}) {
+        fake.service.clear();
+        fake.slept = 0;
+        fake.lockCalls = 0;
+        fake.lockError = error;
+        EXPECT_EQ(INVALID_HANDLE_VALUE, W32N_OpenAdapterA("\\Device\\{X}"));
+        EXPECT_EQ(static_cast<int>(error), W32N_GetLastError());
+        EXPECT_EQ(1, fake.lockCalls) << error;
+        EXPECT_EQ(0u, fake.slept) << error;
+        EXPECT_FALSE(has(created)) << "registered without the lock";
+        EXPECT_FALSE(has("start")) << error;
+        EXPECT_TRUE(has("close scm")) << error;
+    }
+
+    // And the removal at the last detach, which leaves the service registered.
+    ASSERT_TRUE(LibraryAttach(nullptr));
+    fake.shared.removeDriver = 1;
+    fake.service.clear();
+    fake.slept = 0;
+    fake.lockCalls = 0;
+    fake.lockError = ERROR_ACCESS_DENIED;
+    LibraryDetach();
+    EXPECT_EQ(1, fake.lockCalls);
+    EXPECT_EQ(0u, fake.slept);
+    EXPECT_FALSE(has("delete"));
     const std::vector<std::string> tail = {"close service", "close scm", "unmap"};
     ASSERT_GE(fake.service.size(), tail.size());
     EXPECT_TRUE(std::equal(tail.begin(), tail.end(), fake.service.end() - 3));

@@ -756,16 +756,31 @@ TEST_F(TrayDialogTest, OnNt4NothingIsRegisteredAndDeviceEventsChangeNothing) {
     EXPECT_EQ(0, NotificationLog::unregistered);
 }
 
-TEST_F(TrayDialogTest, ShellRestartAddsTheShownIconAgain) {
+TEST_F(TrayDialogTest, IconRefusedAtStartOrLostToAShellRestartIsAddedAgain) {
     const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
+    // A shell still starting (the utility runs from the Run key at log-on)
+    // refuses the icon; the first tick once it is ready adds it.
+    ShellLog::refuseAdds = 1000;
+    int adds = 0;
     Steps steps;
     steps.Then([&] {
+        EXPECT_GE(ShellLog::Count(NIM_ADD), 1);
+        EXPECT_FALSE(ShellLog::holds);
+        EXPECT_TRUE(Running());
+        ShellLog::refuseAdds = 0;
         adapter_.SetConnected(5, "lab");
         Tick();
-        // A shell that starts posts this to every top-level window.
+        EXPECT_TRUE(ShellLog::holds);
+        ASSERT_EQ(static_cast<DWORD>(NIM_ADD), ShellLog::Calls().back().message);
+        EXPECT_EQ(dialog_.TrayIcon().GetIcon(3), ShellLog::Calls().back().record.icon);
+        adds = ShellLog::Count(NIM_ADD);
+        // A shell that starts afresh has lost its icons and posts this to
+        // every top-level window.
+        ShellLog::Forget();
         ::PostMessageA(HWND_BROADCAST, taskbarCreated, 0, 0);
     });
-    steps.WaitUntil("the icon is added again", [] { return ShellLog::Count(NIM_ADD) == 2; });
+    steps.WaitUntil("the icon is added again",
+                    [&] { return ShellLog::Count(NIM_ADD) == adds + 1; });
     steps.Then([&] {
         const TrayIconRecord& again = ShellLog::Last(NIM_ADD)->record;
         EXPECT_EQ(dialog_.TrayIcon().GetIcon(3), again.icon); // the state it had
@@ -785,13 +800,13 @@ TEST_F(TrayDialogTest, ShellRestartAddsTheShownIconAgain) {
         // A stopped tray has no icon to add.
         ::SendMessageA(Tray(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0);
         ::SendMessageA(Tray(), taskbarCreated, 0, 0);
-        EXPECT_EQ(2, ShellLog::Count(NIM_ADD));
+        EXPECT_EQ(adds + 1, ShellLog::Count(NIM_ADD));
         // Started again, the icon is added with entry 0 and the last tooltip;
         // the first tick then shows the weak signal, though it showed before.
         adapter_.SetConnected(5, "lab");
         Tick(); // stopped: the shell is not called
         ::SendMessageA(Tray(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
-        ASSERT_EQ(3, ShellLog::Count(NIM_ADD));
+        ASSERT_EQ(adds + 2, ShellLog::Count(NIM_ADD));
         EXPECT_EQ(dialog_.TrayIcon().GetIcon(0), ShellLog::Last(NIM_ADD)->record.icon);
         calls = ShellLog::Calls().size();
         Tick();

@@ -423,7 +423,7 @@ TEST(DriverNames, ServiceNamedNxproto4ServesTheNxproto4Device) {
     ASSERT_TRUE(SimInstallAdapter()) << SimLastFailure();
     {
         DriverService service("NXPROTO4", "NXPROTO4.SYS");
-        ASSERT_TRUE(service.ok()) << service.error();
+        ASSERT_TRUE(service.ok()) << service.failed() << " answered error " << service.error();
         Handle h = OpenDriver("NXPROTO4");
         ASSERT_TRUE(h.valid()) << GetLastError();
         EXPECT_EQ(0u, BindAdapter(h.get(), std::string("\\Device\\") + NX_SIM_NT4_SERVICE_NAME));

@@ -1,10 +1,13 @@
 #include "tests/driver/DriverSession.h"
 
-#include "sim/SimControl.h"
-
+#include <stdio.h>
 #include <string.h>
 
+#include <string>
+
+#include "sim/SimControl.h"
 #include "sim/SimWorld.h"
+#include "tests/support/ChildProcess.h"
 
 DriverService::DriverService(const char* serviceName, const char* file) {
     char path[MAX_PATH];
@@ -14,6 +17,7 @@ DriverService::DriverService(const char* serviceName, const char* file) {
     scm_ = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
     if (!scm_) {
         error_ = GetLastError();
+        failed_ = "OpenSCManager";
         return;
     }
     service_ = CreateServiceA(scm_, serviceName, serviceName, SERVICE_ALL_ACCESS,
@@ -23,12 +27,27 @@ DriverService::DriverService(const char* serviceName, const char* file) {
         service_ = OpenServiceA(scm_, serviceName, SERVICE_ALL_ACCESS);
     if (!service_) {
         error_ = GetLastError();
+        failed_ = "OpenService";
         return;
     }
-    if (!StartServiceA(service_, 0, nullptr) && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING) {
+    // Wine starts a process of its own to host each kernel driver it
+    // starts; under load that process now and then ends while it starts,
+    // which StartService answers with ERROR_INTERNAL_ERROR. The start is
+    // said and tried once more, noted for the summary.
+    for (int attempt = 0;; ++attempt) {
+        if (StartServiceA(service_, 0, nullptr) || GetLastError() == ERROR_SERVICE_ALREADY_RUNNING)
+            break;
         error_ = GetLastError();
-        return;
+        failed_ = "StartService";
+        if (error_ != ERROR_INTERNAL_ERROR || attempt > 0)
+            return;
+        fprintf(stderr, "StartService %s failed (error %lu); tried once more\n", serviceName,
+                static_cast<unsigned long>(error_));
+        NoteSecondTry(std::string("starting the service ") + serviceName, error_);
+        Sleep(200);
     }
+    error_ = 0;
+    failed_ = "";
     ok_ = true;
 }
 
@@ -113,7 +132,8 @@ bool QuerySnapshot(HANDLE h, AdapterStatusSnapshot& out) {
 void StandInTest::SetUp() {
     ASSERT_TRUE(SimInstallAdapter()) << SimLastFailure();
     service_ = std::make_unique<DriverService>();
-    ASSERT_TRUE(service_->ok()) << service_->error();
+    ASSERT_TRUE(service_->ok()) << "the stand-in's service did not start: " << service_->failed()
+                                << " answered error " << service_->error();
     handle_ = OpenDriver();
     ASSERT_TRUE(handle_.valid()) << GetLastError();
 }

@@ -50,12 +50,15 @@ public:
     ~DriverService();
     bool ok() const { return ok_; }
     DWORD error() const { return error_; }
+    // The call that failed, when one did.
+    const char* failed() const { return failed_; }
 
 private:
     SC_HANDLE scm_ = nullptr;
     SC_HANDLE service_ = nullptr;
     bool ok_ = false;
     DWORD error_ = 0;
+    const char* failed_ = "";
 };
 
 // The device name to open for the default adapter (Windows 2000/XP form).

@@ -70,11 +70,14 @@ EOF
 EOF2
 }
 
-@test "test names a test that passed only on its second try, and fails on one that failed twice" {
+@test "test names a test that passed only on its second try, and fails on one that failed twice, and counts the failed runs under Wine it kept" {
     export STUB_INSTALLED=all STUB_CTEST_FAILS=Tray.Flaky
     run env WD_TEST_BUILD=mingw64 "$TREE/scripts/test.sh"
     [ "$status" -eq 0 ] && [[ "$output" == *"test: mingw64: passed only on its second try: Tray.Flaky"* ]]
     [ "$(calls ctest | tail -1)" = "ctest --preset mingw64 --output-on-failure --rerun-failed -j 2" ]
+    [[ "$output" == *"test: mingw64: failed runs under Wine: 1, each with its exit status and error output in build/mingw64/failed-programs.log"* ]]
+    # Each run starts the list afresh.
     run env WD_TEST_BUILD=mingw64 STUB_CTEST_FAILS_TWICE=Tray.Flaky "$TREE/scripts/test.sh"
     [ "$status" -eq 1 ] && [[ "$output" == *"test: mingw64: failed twice: Tray.Flaky"* ]]
+    [[ "$output" == *"test: mingw64: failed runs under Wine: 2, each"* ]]
 }

@@ -96,14 +96,49 @@ EOF
 EOF
 }
 
-@test "a test program's listing, or an installer test's probe, that Wine ends is tried once more, and the second try is noted" {
-    run env STUB_FAILS_ONCE=--gtest_list_tests "$TREE/scripts/wine-exec.sh" mingw64 a_test.exe --gtest_list_tests
-    [ "$status" -eq 0 ] && [ "$output" = "Suite."$'\n'"  Test" ]
+@test "a test program's listing, or an installer test's probe, that Wine ends is tried once more, the second try is noted, any failed run is kept with its exit status and error output, and a program Wine starts for a test never keeps it waiting" {
+    local failed="$TREE/build/mingw64/failed-programs.log"
+    run env STUB_FAILS_ONCE=--gtest_list_tests STUB_STDERR="wine: err" "$TREE/scripts/wine-exec.sh" mingw64 a_test.exe --gtest_list_tests
+    [ "$status" -eq 0 ] && [ "$output" = "wine: err"$'\n'"wine-exec.sh: a_test.exe --gtest_list_tests: exit status 3 (kept in build/mingw64/failed-programs.log)"$'\n'"wine: err"$'\n'"Suite."$'\n'"  Test" ] ||
+        mismatch "listing failing once"
     [ "$(calls wine64 | wc -l)" -eq 2 ]
     [ "$(cat "$TREE/build/mingw64/second-tries.log")" = "listing of a_test.exe: exit status 3, 0 bytes of output" ]
+    [ "$(cat "$failed")" = "a_test.exe --gtest_list_tests: exit status 3, 10 bytes on the error output, the last lines:"$'\n'"    wine: err" ] ||
+        mismatch "listing failing once: not kept"
+
+    # A test: its exit status and error output come through as they are;
+    # a failure is also said in one line and kept, with nothing on the
+    # error output as well. A run that passes leaves no trace.
+    rm "$failed"
+    # exit status | error output | the first line kept
+    while IFS='|' read -r exit_status said kept; do
+        : >"$STUB_LOG"
+        run env STUB_STATUS_wine64="$exit_status" ${said:+STUB_STDERR="$said"} \
+            "$TREE/scripts/wine-exec.sh" mingw64 a_test.exe --gtest_filter=S.T
+        line="wine-exec.sh: a_test.exe --gtest_filter=S.T: exit status $exit_status (kept in build/mingw64/failed-programs.log)"
+        [ "$exit_status" -eq 0 ] && line=""
+        expected="$said${said:+${line:+$'\n'}}$line"
+        [ "$status" -eq "$exit_status" ] && [ "$output" = "$expected" ] &&
+            [ "$(calls wine64)" = "wine64 [] a_test.exe --gtest_filter=S.T" ] || mismatch "$exit_status|$said"
+        if [ -n "$kept" ]; then
+            grep -qxF "$kept" "$failed" || mismatch "$exit_status|$said: not kept"
+        fi
+    done <<'EOF'
+0|ok|
+5||a_test.exe --gtest_filter=S.T: exit status 5, 0 bytes on the error output
+1|wine: could not load ntdll|a_test.exe --gtest_filter=S.T: exit status 1, 27 bytes on the error output, the last lines:
+EOF
+    [ "$(wc -l <"$failed")" -eq 3 ] && [ "$(tail -1 "$failed")" = "    wine: could not load ntdll" ] || mismatch "kept"
+    rm "$TREE/build/mingw64/second-tries.log" "$failed"
+
+    # A program Wine started for the test and that outlives it keeps its
+    # error output: the test ends with its own program all the same.
+    local started=$SECONDS
+    run env STUB_LINGER=6 STUB_STDERR="wine: err" "$TREE/scripts/wine-exec.sh" mingw64 a_test.exe --gtest_filter=S.T
+    [ "$status" -eq 0 ] && [ "$output" = "wine: err" ] && [ $((SECONDS - started)) -lt 4 ] ||
+        mismatch "waited $((SECONDS - started)) s for what the test's program started"
 
     # The probe's own answers, yes (0) and no (1), are taken as they come.
-    rm "$TREE/build/mingw64/second-tries.log"
     for answer in 0 1; do
         : >"$STUB_LOG"
         run env STUB_STATUS_wine64=$answer bash -c '. "$0/tests/installer/lib.sh" s.exe w.exe probe.exe "$1" mingw64

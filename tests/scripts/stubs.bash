@@ -64,6 +64,11 @@ wine | wine64)
         status=3
     fi
     [ "$status" -eq 0 ] && [[ " $* " == *" --gtest_list_tests "* ]] && echo "Suite."$'\n'"  Test"
+    # STUB_STDERR: what the loader says on its error output.
+    [ -n "${STUB_STDERR:-}" ] && echo "$STUB_STDERR" >&2
+    # STUB_LINGER=SECONDS: a program it starts outlives it, holding its
+    # error output as Wine's helpers do (the desktop's explorer.exe).
+    [ -n "${STUB_LINGER:-}" ] && (sleep "$STUB_LINGER" >/dev/null </dev/null &)
     # As the real reg: a query of a value that is not there fails.
     if [ "${1:-}" = reg ] && [ "${2:-}" = query ]; then
         [ -n "${STUB_LOGPIXELS:-}" ] && printf '    LogPixels    REG_DWORD    0x%x\r\n' "$STUB_LOGPIXELS"
@@ -80,6 +85,8 @@ ctest)
     if [ -n "$name" ] && { [[ " $* " != *" --rerun-failed "* ]] || [ "${STUB_CTEST_FAILS_TWICE:-}" = "$name" ]; }; then
         mkdir -p "build/$preset/Testing/Temporary"
         echo "7:$name" >"build/$preset/Testing/Temporary/LastTestsFailed.log"
+        # As scripts/wine-exec.sh keeps a failed run.
+        echo "a_test.exe --gtest_filter=$name: exit status 1, 0 bytes on the error output" >>"build/$preset/failed-programs.log"
         echo "1/1 Test  #7: $name ..........   ***Failed    0.10 sec"
         echo "0% tests passed, 1 tests failed out of 1"
         status=8

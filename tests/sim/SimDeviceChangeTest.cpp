@@ -173,7 +173,8 @@ protected:
         SimRemoveAdapter();
         ASSERT_TRUE(SimInstallAdapter()) << SimLastFailure();
         service_ = std::make_unique<DriverService>();
-        ASSERT_TRUE(service_->ok()) << service_->error();
+        ASSERT_TRUE(service_->ok())
+            << service_->failed() << " answered error " << service_->error();
         registered_ = std::make_unique<Listener>(true);
         plain_ = std::make_unique<Listener>(false);
         ASSERT_TRUE(registered_->registered());

@@ -2,11 +2,7 @@
 
 #include <stdio.h>
 
-namespace {
-
-// A second try at starting a program, noted where the test command's
-// summary reads it: <build>\second-tries.log, beside the bin folder.
-void NoteSecondTry(const std::string& commandLine, DWORD error) {
+void NoteSecondTry(const std::string& what, DWORD error) {
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     if (length == 0 || length >= sizeof path)
@@ -19,13 +15,10 @@ void NoteSecondTry(const std::string& commandLine, DWORD error) {
         file.resize(cut);
     }
     if (FILE* log = fopen((file + "\\second-tries.log").c_str(), "a")) {
-        fprintf(log, "starting %s: error %lu\n", commandLine.c_str(),
-                static_cast<unsigned long>(error));
+        fprintf(log, "%s: error %lu\n", what.c_str(), static_cast<unsigned long>(error));
         fclose(log);
     }
 }
-
-} // namespace
 
 HANDLE StartProcess(const std::string& commandLine, const char* desktop, HANDLE output) {
     STARTUPINFOA si = {};
@@ -52,7 +45,7 @@ HANDLE StartProcess(const std::string& commandLine, const char* desktop, HANDLE 
         fprintf(stderr, "CreateProcess failed (error %lu): %s\n", static_cast<unsigned long>(error),
                 commandLine.c_str());
         if (attempt == 0) {
-            NoteSecondTry(commandLine, error);
+            NoteSecondTry("starting " + commandLine, error);
             Sleep(200);
         }
     }

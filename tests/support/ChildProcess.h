@@ -6,6 +6,11 @@
 
 #include <string>
 
+// A step that Wine failed and a second try did, noted where the test
+// command's summary reads it: <build>\second-tries.log, beside the bin
+// folder ("<what>: error <error>").
+void NoteSecondTry(const std::string& what, DWORD error);
+
 // Starts `commandLine`, on `desktop` when given, its output (and only that)
 // into `output` when given; the process handle, or null.
 HANDLE StartProcess(const std::string& commandLine, const char* desktop = nullptr,

@@ -62,7 +62,12 @@ public:
 };
 
 // Every Shell_NotifyIconA call while it lives; the shell itself is not
-// asked. Each call is answered with `answer` (TRUE: it reached the shell).
+// asked. It answers as a shell holding at most one icon does: an add is
+// refused while the icon is there, a modify or a delete while it is not.
+// `answer` FALSE refuses every call; `refuseAdds` refuses that many adds (a
+// shell still starting); `lateAnswers` calls take effect but answer FALSE
+// (the shell answered after the caller gave up waiting); Forget() drops the
+// icon (a shell that restarted).
 class ShellLog {
 public:
     struct Call {
@@ -72,6 +77,9 @@ public:
     ShellLog() {
         Calls().clear();
         answer = TRUE;
+        holds = false;
+        refuseAdds = 0;
+        lateAnswers = 0;
         previous_ = SetShellNotifyProc(&ShellLog::Record);
     }
     ~ShellLog() { SetShellNotifyProc(previous_); }
@@ -98,13 +106,35 @@ public:
         return nullptr;
     }
     static void Clear() { Calls().clear(); }
+    static void Forget() { holds = false; }
 
     static inline BOOL answer = TRUE;
+    static inline bool holds = false; // the icon is in the notification area
+    static inline int refuseAdds = 0;
+    static inline int lateAnswers = 0;
 
 private:
     static BOOL WINAPI Record(DWORD message, TrayIconRecord* record) {
         Calls().push_back(Call{message, *record});
-        return answer;
+        if (!answer)
+            return FALSE;
+        bool took = false;
+        if (message == NIM_ADD) {
+            if (refuseAdds > 0)
+                --refuseAdds;
+            else if (!holds)
+                took = holds = true;
+        } else if (message == NIM_MODIFY) {
+            took = holds;
+        } else if (message == NIM_DELETE) {
+            took = holds;
+            holds = false;
+        }
+        if (took && lateAnswers > 0) {
+            --lateAnswers;
+            return FALSE;
+        }
+        return took ? TRUE : FALSE;
     }
     ShellNotifyProc previous_;
 };

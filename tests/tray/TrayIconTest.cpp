@@ -181,17 +181,6 @@ TEST(TrayIcon, UpdateReachesTheShellOnlyWithAChangeOfImageOrTooltip) {
     icon.Update(3);
     EXPECT_EQ(4, ShellLog::Count(NIM_MODIFY));
 
-    // A call the shell refused did not reach it: the next one is sent again.
-    ShellLog::answer = FALSE;
-    icon.SetTooltip("refused");
-    icon.Update(3);
-    ShellLog::answer = TRUE;
-    icon.Update(3);
-    ASSERT_EQ(6, ShellLog::Count(NIM_MODIFY));
-    EXPECT_STREQ("refused", ShellLog::Last(NIM_MODIFY)->record.tip);
-    icon.Update(3);
-    EXPECT_EQ(6, ShellLog::Count(NIM_MODIFY));
-
     // Show after Hide adds again, with entry 0: the state of before the
     // hide is then a change.
     icon.Hide();
@@ -199,7 +188,7 @@ TEST(TrayIcon, UpdateReachesTheShellOnlyWithAChangeOfImageOrTooltip) {
     EXPECT_EQ(2, ShellLog::Count(NIM_ADD));
     EXPECT_EQ(good, ShellLog::Last(NIM_ADD)->record.icon);
     icon.Update(3);
-    ASSERT_EQ(7, ShellLog::Count(NIM_MODIFY));
+    ASSERT_EQ(5, ShellLog::Count(NIM_MODIFY));
     EXPECT_EQ(weak, ShellLog::Last(NIM_MODIFY)->record.icon);
     icon.Hide();
 }
@@ -244,6 +233,7 @@ TEST(TrayIcon, ShellRestartAddsTheShownIconAgainWithItsCurrentState) {
 
     icon.Show();
     icon.SetState(3, "VELNORA KX750 Connect to: lab");
+    ShellLog::Forget(); // a shell that starts afresh holds none of the former icons
     icon.OnTaskbarCreated();
     ASSERT_EQ(2, ShellLog::Count(NIM_ADD));
     const TrayIconRecord& again = ShellLog::Last(NIM_ADD)->record;
@@ -262,6 +252,103 @@ TEST(TrayIcon, ShellRestartAddsTheShownIconAgainWithItsCurrentState) {
     EXPECT_EQ(static_cast<DWORD>(NIM_MODIFY), ShellLog::Calls().back().message);
     EXPECT_EQ(icon.GetIcon(1), ShellLog::Calls().back().record.icon);
     icon.Hide();
+}
+
+// The shell refuses icons while it is still starting (at log-on, when the
+// utility starts from the Run key), and the shells of Windows 95 and NT 4.0
+// never say when they are ready.
+TEST(TrayIcon, IconTheShellRefusedIsAddedAgainOnEachTickUntilItIsTaken) {
+    ShellLog shell;
+    ShellLog::refuseAdds = 3;
+    OwnerWindow owner;
+    CAdapterTrayIcon icon;
+    icon.Create(owner.hwnd, kCallback);
+    EXPECT_TRUE(icon.Show());
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(&icon), UserData(owner.hwnd));
+    EXPECT_FALSE(ShellLog::holds);
+    // Each tick, changed or not, adds it again with the state it shows now.
+    icon.SetState(1, "VELNORA KX750 Disconnected");
+    icon.SetState(1, "VELNORA KX750 Disconnected");
+    EXPECT_EQ(3, ShellLog::Count(NIM_ADD));
+    EXPECT_FALSE(ShellLog::holds);
+    icon.SetState(1, "VELNORA KX750 Disconnected");
+    ASSERT_EQ(4, ShellLog::Count(NIM_ADD));
+    EXPECT_TRUE(ShellLog::holds);
+    const TrayIconRecord& add = ShellLog::Last(NIM_ADD)->record;
+    EXPECT_EQ(static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP), add.flags);
+    EXPECT_EQ(kCallback, add.callbackMessage);
+    EXPECT_EQ(icon.GetIcon(1), add.icon);
+    EXPECT_STREQ("VELNORA KX750 Disconnected", add.tip);
+    // Taken: unchanged ticks leave the shell alone again, a change is a modify.
+    const size_t calls = ShellLog::Calls().size();
+    icon.SetState(1, "VELNORA KX750 Disconnected");
+    EXPECT_EQ(calls, ShellLog::Calls().size());
+    icon.SetState(0, "VELNORA KX750 Connect to: lab");
+    ASSERT_EQ(calls + 1, ShellLog::Calls().size());
+    EXPECT_EQ(static_cast<DWORD>(NIM_MODIFY), ShellLog::Calls().back().message);
+    EXPECT_TRUE(icon.Hide());
+    EXPECT_FALSE(ShellLog::holds);
+
+    // Refused for good: the tray keeps trying, one add (and one modify, in
+    // case an earlier call reached the shell after all) a tick.
+    ShellLog::refuseAdds = 1000;
+    icon.Show();
+    for (int tick = 0; tick < 5; ++tick)
+        icon.SetState(1, "VELNORA KX750 Disconnected");
+    EXPECT_EQ(4 + 1 + 5, ShellLog::Count(NIM_ADD));
+    EXPECT_FALSE(icon.Show()) << "shown twice";
+    icon.Hide();
+}
+
+// A shell that restarted without broadcasting TaskbarCreated no longer has
+// the icon: the next modification fails and adds it anew.
+TEST(TrayIcon, IconTheShellLostIsAddedAnewWhenAModifyFails) {
+    ShellLog shell;
+    OwnerWindow owner;
+    CAdapterTrayIcon icon;
+    icon.Create(owner.hwnd, kCallback);
+    icon.Show();
+    icon.SetState(0, "VELNORA KX750 Connect to: lab");
+    ShellLog::Forget();
+    icon.SetState(3, "VELNORA KX750 Connect to: lab");
+    ASSERT_EQ(2, ShellLog::Count(NIM_ADD));
+    EXPECT_EQ(static_cast<DWORD>(NIM_ADD), ShellLog::Calls().back().message);
+    const TrayIconRecord& again = ShellLog::Last(NIM_ADD)->record;
+    EXPECT_EQ(static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP), again.flags);
+    EXPECT_EQ(icon.GetIcon(3), again.icon);
+    EXPECT_STREQ("VELNORA KX750 Connect to: lab", again.tip);
+    EXPECT_EQ(kCallback, again.callbackMessage);
+    EXPECT_TRUE(ShellLog::holds);
+    size_t calls = ShellLog::Calls().size();
+    icon.SetState(3, "VELNORA KX750 Connect to: lab");
+    EXPECT_EQ(calls, ShellLog::Calls().size());
+
+    // Lost while the shell still starts: the add after the failed modify is
+    // refused too, and the next tick, though nothing changed, adds it.
+    ShellLog::Forget();
+    ShellLog::refuseAdds = 1;
+    icon.SetState(1, "VELNORA KX750 Disconnected");
+    EXPECT_FALSE(ShellLog::holds);
+    icon.SetState(1, "VELNORA KX750 Disconnected");
+    EXPECT_TRUE(ShellLog::holds);
+    EXPECT_EQ(icon.GetIcon(1), ShellLog::Last(NIM_ADD)->record.icon);
+
+    // A modify the shell took but answered too late for: the add that
+    // follows is refused (the icon is there), a modify on the next tick
+    // is taken, and the ticks after it are quiet again.
+    ShellLog::lateAnswers = 1;
+    icon.SetState(0, "VELNORA KX750 Connect to: lab");
+    icon.SetState(0, "VELNORA KX750 Connect to: lab");
+    EXPECT_TRUE(ShellLog::holds);
+    calls = ShellLog::Calls().size();
+    EXPECT_EQ(static_cast<DWORD>(NIM_MODIFY), ShellLog::Calls().back().message);
+    icon.SetState(0, "VELNORA KX750 Connect to: lab");
+    EXPECT_EQ(calls, ShellLog::Calls().size());
+    // Hidden, it is not added back.
+    icon.Hide();
+    ShellLog::refuseAdds = 0;
+    icon.SetState(3, "VELNORA KX750 Connect to: lab");
+    EXPECT_EQ(calls + 1, ShellLog::Calls().size()); // the delete
 }
 
 TEST(AdapterTrayIcon, TableHoldsTheThreeStateImagesAt16By16) {
