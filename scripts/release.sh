@@ -2,8 +2,8 @@
 # Builds what ships with the release preset (the sources and compile flags the
 # tests run, linked stripped) into build/release/bin, prints each binary's
 # size and the DLLs it imports, and checks the release binaries as the test
-# suite checks its own: imports and PE headers, size, version resources, and
-# no debug sections.
+# suite checks its own: imports and PE headers, size, instructions (the
+# 80486's only), version resources, and no debug sections.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -31,5 +31,6 @@ echo
 
 bash tests/ship/check-size.sh 409600 "$bin" wavedesk.exe NXLIB32.dll || status=1
 bash tests/ship/check-imports.sh tests/ship/win32-imports.txt "$bin" "${shipped[@]}" || status=1
+bash tests/ship/check-isa.sh "$bin" "${shipped[@]}" NXPROTO.SYS NXPROTO4.SYS || status=1
 bash tests/ship/check-version.sh res/version.h "$bin" wavedesk.exe NXLIB32.dll || status=1
 exit $status
