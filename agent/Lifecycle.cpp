@@ -62,8 +62,13 @@ void LibraryDetach() {
     InterlockedDecrement(users);
     // Two processes detaching together may both see 0; removing a removed
     // driver is harmless.
-    if (*users == 0 && g_view->removeDriver != 0)
+    if (*users == 0 && g_view->removeDriver != 0) {
+        // The entry point leaves the error word as the caller's last call
+        // left it: a removal that fails here is nobody's to report.
+        int error = PeekErrorWord();
         RemoveProtocolDriver();
+        SetErrorWord(error);
+    }
     if (g_block == g_view)
         g_block = nullptr;
     Sys().unmapViewOfFile(g_view);

@@ -854,14 +854,18 @@ TEST_F(Seam, DatabaseLockIsWaitedForOnlyWhileItIsLockedAnyOtherErrorEndsInstallA
         EXPECT_TRUE(has("close scm")) << error;
     }
 
-    // And the removal at the last detach, which leaves the service registered.
+    // And the removal at the last detach, which leaves the service registered
+    // and the error word as the caller's last call left it: the entry point
+    // never raises it.
     ASSERT_TRUE(LibraryAttach(nullptr));
     fake.shared.removeDriver = 1;
     fake.service.clear();
     fake.slept = 0;
     fake.lockCalls = 0;
     fake.lockError = ERROR_ACCESS_DENIED;
+    SetErrorWord(ERROR_GEN_FAILURE);
     LibraryDetach();
+    EXPECT_EQ(ERROR_GEN_FAILURE, W32N_GetLastError());
     EXPECT_EQ(1, fake.lockCalls);
     EXPECT_EQ(0u, fake.slept);
     EXPECT_FALSE(has("delete"));
